@@ -1,6 +1,7 @@
 #include "PostgresServer.h"
 
 #include <pwd.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -84,30 +85,61 @@ bool PostgresServer::runAsServerUser(const QStringList& command, QString* output
 
 bool PostgresServer::initialise() {
     dir_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/archive-pg-XXXXXX"));
-    if (!dir_->isValid()) {
-        whyNot_ = QStringLiteral("no temporary folder for the server");
+    if (!dir_->isValid() || !handToServerUser(dir_->path())) {
+        whyNot_ = QStringLiteral("no temporary folder for the server user");
         return false;
     }
-    if (geteuid() == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        if (!nobody ||
-            chown(dir_->path().toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
-            whyNot_ = QStringLiteral("cannot hand the server's folder to the user nobody");
-            return false;
-        }
-    }
     port_ = freePort();
+    // A copy of a cluster made once is a fraction of an initdb's time; every test program
+    // still runs a server of its own on its own copy.
+    const QString cluster = dir_->path() + QStringLiteral("/data");
+    const QString model = modelCluster();
+    if (!model.isEmpty() &&
+        runAsServerUser({QStringLiteral("cp"), QStringLiteral("-a"), model, cluster}))
+        return true;
+    QDir(cluster).removeRecursively();
+    return makeCluster(cluster);
+}
+
+bool PostgresServer::makeCluster(const QString& cluster) {
     QString out;
-    if (!runAsServerUser({bin_ + QStringLiteral("/initdb"), QStringLiteral("-D"),
-                          dir_->path() + QStringLiteral("/data"), QStringLiteral("-U"),
-                          QStringLiteral("postgres"), QStringLiteral("-A"), QStringLiteral("trust"),
-                          QStringLiteral("-E"), QStringLiteral("UTF8"),
+    if (!runAsServerUser({bin_ + QStringLiteral("/initdb"), QStringLiteral("-D"), cluster,
+                          QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-A"),
+                          QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
                           QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
                          &out)) {
         whyNot_ = QStringLiteral("initdb failed: ") + out.right(400);
         return false;
     }
     return true;
+}
+
+bool PostgresServer::handToServerUser(const QString& path) {
+    if (geteuid() != 0) return true;
+    const passwd* nobody = getpwnam("nobody");
+    return nobody && chown(path.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+}
+
+QString PostgresServer::modelCluster() {
+    // One model per server version and user, under /tmp; made in a folder of its own and
+    // renamed into place, so test programs starting together never see half of one.
+    const QFileInfo initdb(bin_ + QStringLiteral("/initdb"));
+    const QString key = QString::number(
+        qHash(bin_ + QString::number(initdb.size()) +
+              QString::number(initdb.lastModified().toMSecsSinceEpoch())),
+        16);
+    const QString model =
+        QStringLiteral("/tmp/centralina-pg-model-%1-%2").arg(geteuid()).arg(key);
+    if (QFileInfo::exists(model + QStringLiteral("/data/PG_VERSION")))
+        return model + QStringLiteral("/data");
+    QTemporaryDir fresh(model + QStringLiteral("-XXXXXX"));
+    if (!fresh.isValid() || !handToServerUser(fresh.path())) return {};
+    if (!makeCluster(fresh.path() + QStringLiteral("/data"))) return {};
+    if (::rename(fresh.path().toLocal8Bit().constData(), model.toLocal8Bit().constData()) == 0)
+        fresh.setAutoRemove(false);
+    return QFileInfo::exists(model + QStringLiteral("/data/PG_VERSION"))
+               ? model + QStringLiteral("/data")
+               : QString();
 }
 
 bool PostgresServer::start() {

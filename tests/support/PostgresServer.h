@@ -31,6 +31,10 @@ class PostgresServer {
   private:
     PostgresServer();
     bool initialise();
+    bool makeCluster(const QString& cluster);
+    // A cluster made once for every test program of this machine, copied by each.
+    QString modelCluster();
+    static bool handToServerUser(const QString& path);
     bool runAsServerUser(const QStringList& command, QString* output = nullptr);
 
     std::unique_ptr<QTemporaryDir> dir_;
